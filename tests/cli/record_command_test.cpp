@@ -3,10 +3,13 @@
 #include "record_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <sstream>
@@ -370,6 +373,15 @@ TEST_F(Recording, BadArgumentsExitWithStatusTwo) {
       {"--language", "6"},
       {"--port", ""},
       {"--decimal-separator", ""},
+      {"--decimal-separator", "1"},
+      {"--decimal-separator", ";"},
+      {"--decimal-separator", ".."},
+      {"--count", "1", "--count", "2"},
+      {"--interval=1", "--interval=2"},
+      {"--out", "/tmp/a.txt", "--out", "/tmp/b.txt"},
+      {"--publish", "mqtt://127.0.0.1/a", "--publish", "mqtt://127.0.0.1/b"},
+      {"--publish", "mqtt://127.0.0.1/$SYS/x"},
+      {"--password-file", "/nonexistent"},
       {"--colour"},
       {"stray"},
   };
@@ -380,6 +392,66 @@ TEST_F(Recording, BadArgumentsExitWithStatusTwo) {
     EXPECT_TRUE(r.err.starts_with("tarvo-cli record: ")) << r.err;
     EXPECT_EQ(sleeps_, 0);
   }
+}
+
+// Whatever sits at the --out name and is not a regular file is refused
+// before the meter is looked for, and stays as it was.
+TEST_F(Recording, OutThatIsNoRegularFileIsRefusedAndLeftAsItIs) {
+  std::ofstream(dir_ / "precious") << "the user's own";
+  fs::create_symlink(dir_ / "precious", dir_ / "planted.txt");
+  fs::create_symlink("/dev/null", dir_ / "null.txt");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.txt").c_str(), 0600), 0);
+  for (const char* name : {"planted.txt", "null.txt", "fifo.txt", "sys"}) {
+    SCOPED_TRACE(name);
+    const Outcome r = record({"--port", meter_.path(), "--out", (dir_ / name).string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("is refused: it is"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(sleeps_, 0);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "planted.txt"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "null.txt"));
+  EXPECT_TRUE(fs::is_fifo(dir_ / "fifo.txt"));
+  std::ifstream in(dir_ / "precious");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's own");
+}
+
+// The broker password never shows in a message, whichever way it came.
+TEST_F(Recording, PasswordFileOthersCanReadIsRefusedWithoutShowingIt) {
+  const fs::path file = dir_ / "password";
+  std::ofstream(file) << "pa55word\n";
+  const std::string url = "mqtt://ann@127.0.0.1:1/lab";
+  struct Case {
+    fs::perms mode;
+    std::vector<std::string> args;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {fs::perms::owner_read | fs::perms::group_read,
+       {"--publish", url, "--password-file", file.string()},
+       "can be read or changed by other users"},
+      {fs::perms::owner_read | fs::perms::others_read,
+       {"--publish", url, "--password-file", file.string()},
+       "can be read or changed by other users"},
+      {fs::perms::owner_read, {"--password-file", file.string()}, "goes with --publish"},
+      {fs::perms::owner_read,
+       {"--publish", "mqtt://127.0.0.1:1/lab", "--password-file", file.string()},
+       "needs a user name"},
+      {fs::perms::owner_read,
+       {"--publish", "mqtt://ann:other@127.0.0.1:1/lab", "--password-file", file.string()},
+       "give one"},
+      {fs::perms::owner_read,
+       {"--publish", url, "--password-file", file.string(), "--password-file", file.string()},
+       "more than once"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    fs::permissions(file, c.mode);
+    const Outcome r = record(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("pa55word"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(sleeps_, 0);
 }
 
 }  // namespace
